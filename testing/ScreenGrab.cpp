@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QScreen>
 #include <QThread>
 
@@ -46,6 +47,20 @@ QImage ViewerPaneRegion(const QImage& screen) {
     return screen.copy(w * 2 / 5, h * 2 / 5, w / 2, h / 2);
 }
 
+// The bounds of what differs between two grabs of one size: where a screen that never
+// settles keeps moving.
+QRect Changed(const QImage& a, const QImage& b) {
+    QRect changed;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (rowA[x] != rowB[x]) changed |= QRect(x, y, 1, 1);
+        }
+    }
+    return changed;
+}
+
 int Fail(const char* message) {
     std::fprintf(stderr, "kvt_screenshot: %s\n", message);
     return 1;
@@ -72,6 +87,10 @@ int main(int argc, char** argv) {
     QProcess kvt;
     kvt.setProcessChannelMode(QProcess::ForwardedChannels);
     kvt.setProcessEnvironment(kvtEnvironment);
+    // KVT opens its folder tree down to where it starts, and the tree follows every folder
+    // made or removed beside each folder on the way: started under the temporary folder that
+    // other tests busy, it would never settle.
+    kvt.setWorkingDirectory(QStringLiteral("/"));
     kvt.start(QString::fromLocal8Bit(argv[1]), {});
     if (!kvt.waitForStarted(10000)) return Fail("KVT did not start");
 
@@ -79,6 +98,7 @@ int main(int argc, char** argv) {
     // stays put while the browser engine starts, so one quiet poll is not enough.
     QImage last;
     QImage settled;
+    QRect lastChange;
     int quietPolls = 0;
     QElapsedTimer clock;
     clock.start();
@@ -86,6 +106,7 @@ int main(int argc, char** argv) {
         if (kvt.waitForFinished(kPollMs)) break;
         QImage now = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
         quietPolls = !last.isNull() && now == last ? quietPolls + 1 : 0;
+        if (quietPolls == 0 && last.size() == now.size()) lastChange = Changed(last, now);
         // The start picture comes after the window: wait for it too.
         if (quietPolls >= kQuietPolls && CountColours(now) > 8 &&
             CountColours(ViewerPaneRegion(now)) > 8) {
@@ -99,6 +120,11 @@ int main(int argc, char** argv) {
     if (!running) return Fail("KVT ended before its window showed");
     if (settled.isNull()) {
         if (!last.isNull()) last.save(QString::fromLocal8Bit(argv[3]), "PNG");
+        if (!lastChange.isNull()) {
+            std::fprintf(stderr, "kvt_screenshot: last change at %dx%d+%d+%d, %d quiet polls\n",
+                         lastChange.width(), lastChange.height(), lastChange.x(), lastChange.y(),
+                         quietPolls);
+        }
         return Fail("the screen never settled on a window with a picture in the viewer pane");
     }
 

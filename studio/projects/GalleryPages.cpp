@@ -185,9 +185,9 @@ bool Gallery::Export(const PidlPath& folder) {
         // Undone however Generate ends, so no later write reaches the flush once it is gone.
         struct Exporting {
             Gallery& gallery;
-            Exporting(Gallery& g, platform::DeferredFlush& flush) : gallery(g) {
+            Exporting(Gallery& g, platform::DeferredFlush& batch) : gallery(g) {
                 gallery.exporting = true;
-                gallery.flushLater_ = &flush;
+                gallery.flushLater_ = &batch;
             }
             ~Exporting() {
                 gallery.flushLater_ = nullptr;
