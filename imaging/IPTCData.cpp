@@ -93,6 +93,8 @@ std::optional<Resource> FindIptcResource(const std::uint8_t* data, std::size_t l
 constexpr std::array<std::uint8_t, 23> kIgnored = {
     0, 7, 8, 12, 22, 26, 27, 30, 35, 37, 38, 42, 45, 47, 50, 62, 63, 75, 92, 100, 118, 125, 135};
 
+constexpr unsigned kCountry = 101;
+
 // The single texts of the record with their dataset numbers, in the order they stand in a
 // written block.
 struct TextField {
@@ -108,7 +110,7 @@ constexpr TextField kTexts[] = {
     {122, &IPTCData::captionWriter},
     {120, &IPTCData::caption},
     {103, &IPTCData::originalTransmissionReference},
-    {101, &IPTCData::country},
+    {kCountry, &IPTCData::country},
     {95, &IPTCData::state},
     {90, &IPTCData::city},
     {70, &IPTCData::originProgramVersion},
@@ -272,6 +274,35 @@ bool DataSetsWhole(const std::uint8_t* data, std::size_t size) {
         const std::size_t total = DataSetBytes(data + p, size - p);
         if (total == 0) return false;
         p += total;
+    }
+    return true;
+}
+
+// Whether the record holds every dataset of the block that it will write over: a held text
+// the reader shortens, a second value of a single text, or one past where the reader stops
+// would be lost by an edit of anything else.
+bool RecordHoldsAll(const std::uint8_t* data, std::size_t size) {
+    std::vector<unsigned> singles;
+    bool inRecord2 = false, interrupted = false;
+    for (std::size_t p = 0; const std::size_t total = DataSetBytes(data + p, size - p);
+         p += total) {
+        const unsigned record = data[p + 1];
+        const unsigned number = data[p + 2];
+        if (record != 2) {
+            interrupted = interrupted || inRecord2 || record > 2;
+            continue;
+        }
+        inRecord2 = true;
+        if (number == 0 || !IsHeld(number)) continue;
+        const std::size_t declared = Be16(data + p + 3);
+        if (interrupted || (declared & 0x8000) || declared > 1023 ||
+            std::find(data + p + 5, data + p + total, 0) != data + p + total) {
+            return false;
+        }
+        if (number == kKeyword || number == kSupplementalCategory) continue;
+        const unsigned single = number == kCountryAlias ? kCountry : number;
+        if (std::find(singles.begin(), singles.end(), single) != singles.end()) return false;
+        singles.push_back(single);
     }
     return true;
 }
@@ -515,7 +546,9 @@ IptcFileRead ReadIptcFromJpegFile(const std::string& fileName, IPTCData& record)
         if (found || !ResourcesWhole(data.data(), data.size())) return IptcFileRead::Unreadable;
         const auto resource = FindIptcResource(data.data(), data.size());
         if (!resource) continue;
-        if (!first || !DataSetsWhole(data.data() + resource->dataAt, resource->size)) {
+        const std::uint8_t* sets = data.data() + resource->dataAt;
+        if (!first || !DataSetsWhole(sets, resource->size) ||
+            !RecordHoldsAll(sets, resource->size)) {
             return IptcFileRead::Unreadable;
         }
         found = true;

@@ -65,6 +65,8 @@ enum class IptcFileRead {
 // Reads the record from the file's APP13 segment alone, without decoding the picture, so
 // the texts of a picture no decoder takes (a CMYK one, say) are read all the same.
 // Unreadable: the file cannot be read, its segments before the image data are not whole,
-// or its IPTC block is damaged or spread over more than one segment. A record written
-// into such a file would lose what the block holds, so it must not be edited.
+// its IPTC block is damaged or spread over more than one segment, or the block holds texts
+// the record cannot (one too long for it or holding a zero byte, a single text given twice,
+// one after another record's datasets). A record written into such a file would lose what
+// the block holds, so it must not be edited.
 IptcFileRead ReadIptcFromJpegFile(const std::string& fileName, IPTCData& record);

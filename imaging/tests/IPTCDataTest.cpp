@@ -338,6 +338,12 @@ TEST_F(IPTCFile, FileReaderTakesTheBlockAloneAndRefusesOneItCannotReadWhole) {
     Bytes cut = File(Segment(0xED, good));
     cut.resize(30);
     const Bytes paddedWithZeros = Cat({Photoshop({{0x0404, Cat({sets, {0, 0}})}}), {0, 0, 0}});
+    // Blocks the reader takes whole, but whose texts the record cannot hold all of.
+    const auto block = [](std::initializer_list<Bytes> parts) {
+        return File(Segment(0xED, Photoshop({{0x0404, Cat(parts)}})));
+    };
+    const Bytes caption = DataSet(120, "caption");
+    const Bytes extended = {0x1C, 2, 105, 0x80, 2, 0, 3, 'a', 'b', 'c'};
     struct Case {
         const char* what;
         Bytes file;
@@ -345,6 +351,21 @@ TEST_F(IPTCFile, FileReaderTakesTheBlockAloneAndRefusesOneItCannotReadWhole) {
     };
     const Case cases[] = {
         {"good", File(Segment(0xED, good)), IptcFileRead::Read},
+        {"lists, a longest text, other records and unknown datasets",
+         block({caption, DataSet(25, "a"), DataSet(25, "b"), DataSet(105, std::string(1023, 'h')),
+                DataSet(10, "x", 3), DataSet(200, "odd")}),
+         IptcFileRead::Read},
+        {"text too long", block({caption, DataSet(105, std::string(1024, 'h'))}),
+         IptcFileRead::Unreadable},
+        {"zero byte", block({caption, DataSet(25, std::string("k\0t", 3))}),
+         IptcFileRead::Unreadable},
+        {"extended length", block({caption, extended}), IptcFileRead::Unreadable},
+        {"a single text twice", block({caption, DataSet(80, "Ann"), DataSet(80, "Bob")}),
+         IptcFileRead::Unreadable},
+        {"country under both numbers", block({caption, DataSet(101, "A"), DataSet(102, "B")}),
+         IptcFileRead::Unreadable},
+        {"held text after another record", block({caption, DataSet(10, "x", 3), DataSet(25, "k")}),
+         IptcFileRead::Unreadable},
         {"zero padding", File(Segment(0xED, paddedWithZeros)), IptcFileRead::Read},
         {"another segment's APP13 first",
          File(Cat({Segment(0xED, AsBytes("other")), Segment(0xED, good)})),
