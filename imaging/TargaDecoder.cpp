@@ -232,7 +232,9 @@ bool TargaDecoder::ReadImage(std::uint8_t* destination, std::ptrdiff_t pitch,
 }
 
 bool TargaDecoder::ReadLine(std::uint8_t* destination) {
-    if (!DecodeAll() || rowsOut_ >= info_.height || info_.width == 0) return false;
+    // A file that ends early still gives every row, the rest black, as ReadImage does.
+    DecodeAll();
+    if (state_ != State::Decoded || rowsOut_ >= info_.height || info_.width == 0) return false;
     std::memcpy(destination, OutputRow(rowsOut_), static_cast<std::size_t>(info_.rowBytes));
     ++rowsOut_;
     return rowsOut_ < info_.height;

@@ -35,13 +35,21 @@ struct Tga {
 };
 
 // The rows as red, green, blue; false when the header was refused or the data ran out.
+// Rows read one at a time must be the same, however far the file went.
 bool Decode(const Bytes& file, Bytes& rows) {
-    TargaDecoder decoder;
+    TargaDecoder decoder, byLine;
     decoder.SetSource(file.data(), file.size());
-    if (!decoder.ReadHead()) return false;
+    byLine.SetSource(file.data(), file.size());
+    if (!decoder.ReadHead() || !byLine.ReadHead()) return false;
     const PictureInfo& info = decoder.GetInfo();
     rows.assign(static_cast<std::size_t>(info.rowBytes * info.height), 0);
-    return decoder.ReadImage(rows.data(), info.rowBytes, nullptr);
+    const bool complete = decoder.ReadImage(rows.data(), info.rowBytes, nullptr);
+    Bytes lines(rows.size(), 0);
+    for (int y = 0; y < info.height; ++y) {
+        EXPECT_EQ(byLine.ReadLine(lines.data() + y * info.rowBytes), y + 1 < info.height);
+    }
+    EXPECT_EQ(lines, rows);
+    return complete;
 }
 
 TEST(TargaDecoder, DecodesEveryPixelKindAndRefusesWhatItCannot) {
