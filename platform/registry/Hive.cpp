@@ -21,13 +21,13 @@ void AppendHexByte(std::string& out, unsigned char c) {
     out += kHex[c & 15];
 }
 
-// Key names cannot hold '\\' (the separator) or control characters; '%' and ']' are written
-// as %HH so that the header line stays readable and unambiguous.
+// '%', ']' and the separator are written as %HH so that the header line stays readable and
+// unambiguous; a file written by hand may give a name any of them, and it must read back.
 std::string EscapeKeyName(std::string_view name) {
     std::string out;
     for (const char ch : name) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c == '%' || c == ']' || IsControl(c)) {
+        if (c == '%' || c == ']' || c == '\\' || IsControl(c)) {
             out += '%';
             AppendHexByte(out, c);
         } else {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,17 @@ TEST(Registry, ADamagedHiveIsReportedAndLeftAsItIs) {
         ASSERT_FALSE(capture.lines().empty());
         EXPECT_EQ(capture.lines()[0].rfind("Registry file " + path + " is damaged", 0), 0u);
     }
+
+    // A key name written by hand with an escaped separator survives a change elsewhere
+    // instead of coming back as a name the next read refuses.
+    dir.Write("current-user.hive", good + "[Software\\Odd%5cName]\n\"V\"=dword:00000001\n");
+    ASSERT_EQ(key.SetDword("New", 1), RegResult::Ok);
+    EXPECT_EQ(key.GetDword("Keep"), 7u);
+    RegKey software;
+    ASSERT_EQ(RegKey::Open(registry, RegHive::CurrentUser, "Software", software), RegResult::Ok);
+    std::vector<std::string> names;
+    ASSERT_EQ(software.EnumSubKeys(names), RegResult::Ok);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Odd\\Name"), names.end());
 }
 
 }  // namespace
