@@ -1,6 +1,7 @@
 #include "studio/shell/FileDataSource.h"
 
 #include <QByteArray>
+#include <QDropEvent>
 #include <QMimeData>
 
 #include "studio/core/FileSelection.h"
@@ -41,4 +42,10 @@ bool IsDropIntoDragged(const PidlPath& folder, const std::vector<PidlPath>& item
         }
     }
     return false;
+}
+
+Qt::DropAction FileDropEffect(const QDropEvent& event) {
+    const bool copy = (event.modifiers() & Qt::ControlModifier) != 0 ||
+                      (event.possibleActions() & Qt::MoveAction) == 0;
+    return copy ? Qt::CopyAction : Qt::MoveAction;
 }

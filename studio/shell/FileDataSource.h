@@ -4,9 +4,12 @@
 #include <string_view>
 #include <vector>
 
+#include <Qt>
+
 #include "studio/core/PidlPath.h"
 
 class FileSelection;
+class QDropEvent;
 class QMimeData;
 
 // The MIME type under which the "kivofilelist" block travels.
@@ -26,3 +29,7 @@ bool ReadFileListData(const QMimeData* data, PidlPath& folder, std::vector<PidlP
 // be dropped into itself.
 bool IsDropIntoDragged(const PidlPath& folder, const std::vector<PidlPath>& items,
                        std::string_view target);
+
+// What dropping files does: a move, unless Ctrl is held or the drag offers only a copy (the
+// gallery's list offers only that, so that a drop never takes a picture from its folder).
+Qt::DropAction FileDropEffect(const QDropEvent& event);

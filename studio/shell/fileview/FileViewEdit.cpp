@@ -339,8 +339,7 @@ void FileView::dragMoveEvent(QDragMoveEvent* event) {
     dropTarget_ = *target;
     QListWidgetItem* under = itemAt(pos);
     SetHotItem(under);
-    event->setDropAction((event->modifiers() & Qt::ControlModifier) ? Qt::CopyAction
-                                                                    : Qt::MoveAction);
+    event->setDropAction(FileDropEffect(*event));
     event->accept();
 }
 
@@ -357,8 +356,7 @@ void FileView::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    const Qt::DropAction effect =
-        (event->modifiers() & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
+    const Qt::DropAction effect = FileDropEffect(*event);
     event->setDropAction(effect);
     event->accept();
     DropFiles(*target, event->mimeData(), effect);

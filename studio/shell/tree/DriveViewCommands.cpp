@@ -164,14 +164,14 @@ void DriveView::dragMoveEvent(QDragMoveEvent* event) {
             if (QTreeWidgetItem* below = itemBelow(under)) scrollToItem(below);
         }
     }
-    const bool copy = (event->modifiers() & Qt::ControlModifier) != 0;
-    if (!DropTargetAt(pos, event->mimeData(), copy)) {
+    const Qt::DropAction effect = FileDropEffect(*event);
+    if (!DropTargetAt(pos, event->mimeData(), effect == Qt::CopyAction)) {
         SetDropHighlight(nullptr);
         event->ignore();
         return;
     }
     SetDropHighlight(under);
-    event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+    event->setDropAction(effect);
     event->accept();
 }
 
@@ -181,15 +181,14 @@ void DriveView::dragLeaveEvent(QDragLeaveEvent* event) {
 }
 
 void DriveView::dropEvent(QDropEvent* event) {
-    const bool copy = (event->modifiers() & Qt::ControlModifier) != 0;
+    const Qt::DropAction effect = FileDropEffect(*event);
     const std::optional<std::string> target =
-        DropTargetAt(event->position().toPoint(), event->mimeData(), copy);
+        DropTargetAt(event->position().toPoint(), event->mimeData(), effect == Qt::CopyAction);
     if (!target || fileView_ == nullptr) {
         SetDropHighlight(nullptr);
         event->ignore();
         return;
     }
-    const Qt::DropAction effect = copy ? Qt::CopyAction : Qt::MoveAction;
     event->setDropAction(effect);
     event->accept();
     fileView_->DropFiles(*target, event->mimeData(), effect);

@@ -84,10 +84,10 @@ protected:
     }
     // Drags the data onto the node and lets go, as the mouse would; true when the drop was
     // taken.
-    bool Drop(QTreeWidgetItem* node, const QMimeData& mime, bool ctrl) {
+    bool Drop(QTreeWidgetItem* node, const QMimeData& mime, bool ctrl,
+              Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction) {
         tree->scrollToItem(node);
         const QPoint at = tree->visualItemRect(node).center();
-        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
         const Qt::KeyboardModifiers keys = ctrl ? Qt::ControlModifier : Qt::NoModifier;
         QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, keys);
         QCoreApplication::sendEvent(tree->viewport(), &enter);
@@ -227,6 +227,10 @@ TEST_F(TreeCommandsTest, DropsRefuseTheirOwnPlacesAndCopyWithCtrl) {
     // The tree shows the copy, its watchers run again.
     EXPECT_NE(Node("from/Copy of dragged"), nullptr);
     EXPECT_TRUE(tree->Watchers().IsRunning());
+    // A drag that offers only a copy (the gallery's pictures) copies without Ctrl.
+    EXPECT_TRUE(Drop(Node("other"), *mime, false, Qt::CopyAction));
+    EXPECT_EQ(testing_support::ReadFile(temp.Path("other/dragged/file.txt")), "content");
+    EXPECT_TRUE(std::filesystem::exists(temp.Path("from/dragged/file.txt")));
 }
 
 }  // namespace
