@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -205,6 +206,11 @@ std::vector<std::string> ListForDelete(const FileSelection& selection) {
             paths.push_back(animation);
         }
     }
+    // Pictures of one name share their animation, which may be selected itself too: a file
+    // listed twice would fail to go the second time, after it went.
+    std::unordered_set<std::string> listed;
+    std::erase_if(paths,
+                  [&listed](const std::string& path) { return !listed.insert(path).second; });
     return paths;
 }
 

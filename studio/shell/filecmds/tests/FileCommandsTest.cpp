@@ -70,23 +70,24 @@ TEST_F(FileCommands, DeleteSendsPicturesWithTheirHiddenAnimationsAndFolderEntrie
     Picture("p.jpg");
     rig_.temp().Write("files/p.vte", "points");
     ASSERT_TRUE(platform::SetHidden(root_ + "p.vte", true));
+    Picture("p.png");  // shares p.vte: it is sent once
     Picture("q.jpg");
     rig_.temp().Write("files/q.vte", "visible");
     rig_.temp().Write("files/sub/a.txt", "a");
-    Select("", {"p.jpg", "q.jpg", "sub"});
+    Select("", {"p.jpg", "p.png", "q.jpg", "sub"});
     TheClipBoard().Copy(rig_.frame()->GetSelection());
 
     EXPECT_EQ(ListForDelete(rig_.frame()->GetSelection()),
-              (std::vector<std::string>{root_ + "p.jpg", root_ + "p.vte", root_ + "q.jpg",
-                                        root_ + "sub/a.txt", root_ + "sub"}));
+              (std::vector<std::string>{root_ + "p.jpg", root_ + "p.vte", root_ + "p.png",
+                                        root_ + "q.jpg", root_ + "sub/a.txt", root_ + "sub"}));
     ASSERT_TRUE(IsCommandEnabled(kEditDelete));
     // No to the question: nothing goes, the clipboard stays.
     rig_.prompts().Answer(platform::PromptAnswer::No);
     EXPECT_TRUE(ExecuteCommand(kEditDelete));
     ASSERT_EQ(rig_.prompts().calls().size(), 1u);
     EXPECT_EQ(rig_.prompts().calls()[0].text,
-              "Are you sure you want to move these 3 items to the Trash?");
-    for (const char* name : {"p.jpg", "p.vte", "q.jpg", "sub/a.txt"}) {
+              "Are you sure you want to move these 4 items to the Trash?");
+    for (const char* name : {"p.jpg", "p.png", "p.vte", "q.jpg", "sub/a.txt"}) {
         EXPECT_TRUE(fs::exists(root_ + name)) << name;
     }
     EXPECT_TRUE(TheClipBoard().HasItems());
@@ -96,6 +97,7 @@ TEST_F(FileCommands, DeleteSendsPicturesWithTheirHiddenAnimationsAndFolderEntrie
     EXPECT_EQ(rig_.prompts().calls().size(), 2u);
 
     EXPECT_TRUE(fs::exists(Trashed("p.jpg")));
+    EXPECT_TRUE(fs::exists(Trashed("p.png")));
     EXPECT_TRUE(fs::exists(Trashed("p.vte")));
     EXPECT_FALSE(fs::exists(root_ + "p.vte"));
     EXPECT_TRUE(fs::exists(root_ + "q.vte"));  // visible: the user's own file
