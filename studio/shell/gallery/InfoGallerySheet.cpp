@@ -385,6 +385,12 @@ void InfoGallerySheet::RefillImageList() {
     }
 }
 
+std::string InfoGallerySheet::ImageNameAt(int row) const {
+    const Gallery* gallery = CurrentGallery();
+    const GalleryImage* image = gallery != nullptr ? gallery->GetImage(row + 1) : nullptr;
+    return image != nullptr ? image->fileName : std::string();
+}
+
 void InfoGallerySheet::Rebuild() {
     if (Progress* progress = GetProgress()) progress->SetTexts("Updating user interface...", "");
     // Thumbnails of pictures added again under an old name are made afresh.
@@ -435,7 +441,7 @@ int InfoGallerySheet::MoveSelectedUp() {
     Gallery* gallery = CurrentGallery();
     const int row = GetSelectedImage();
     if (gallery == nullptr || row < 0) return -1;
-    const int index = gallery->MoveImageUp(images_->item(row)->text().toStdString());
+    const int index = gallery->MoveImageUp(ImageNameAt(row));
     RefillImageList();
     SelectImage(index);
     ShowPreview(false);
@@ -446,7 +452,7 @@ int InfoGallerySheet::MoveSelectedDown() {
     Gallery* gallery = CurrentGallery();
     const int row = GetSelectedImage();
     if (gallery == nullptr || row < 0) return -1;
-    const int index = gallery->MoveImageDown(images_->item(row)->text().toStdString());
+    const int index = gallery->MoveImageDown(ImageNameAt(row));
     RefillImageList();
     SelectImage(index);
     ShowPreview(false);
@@ -457,7 +463,7 @@ void InfoGallerySheet::RemoveSelected() {
     Gallery* gallery = CurrentGallery();
     const int row = GetSelectedImage();
     if (gallery == nullptr || row < 0) return;
-    gallery->RemoveImage(images_->item(row)->text().toStdString());
+    gallery->RemoveImage(ImageNameAt(row));
     RefillImageList();
     SelectImage(std::min(row, GetImageCount() - 1));
     ShowPreview(false);

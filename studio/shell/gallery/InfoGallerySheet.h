@@ -54,6 +54,9 @@ public:
     // Thumbnails for every picture, then the preview.
     void Rebuild();
     void RefillImageList();
+    // The file name of the picture shown in `row` (the list follows the gallery's order); its
+    // bytes as they are, which a row's text would not keep for a name that is not UTF-8.
+    std::string ImageNameAt(int row) const;
     // The moved picture's new index; -1 when nothing moved.
     int MoveSelectedUp();
     int MoveSelectedDown();

@@ -36,7 +36,7 @@ void InfoGallerySheet::OnBeginDrag() {
     const int row = GetSelectedImage();
     if (gallery == nullptr || row < 0) return;
     std::string folder = gallery->GetWorkingFolder();
-    const PidlPath copy(folder + images_->item(row)->text().toStdString());
+    const PidlPath copy(folder + ImageNameAt(row));
     if (!copy.IsValid()) return;
     if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     PidlPath item;
@@ -124,7 +124,7 @@ bool InfoGallerySheet::Drop(const QMimeData* mime, int /*effect*/, const QPoint&
         if (dropRow_ < 0) {
             infoView_->RefreshGallery(selection);
         } else {
-            infoView_->UpdateGallery(images_->item(dropRow_)->text().toStdString(), selection);
+            infoView_->UpdateGallery(ImageNameAt(dropRow_), selection);
         }
     }
     SetHotItem(*images_, -1);
@@ -134,10 +134,9 @@ bool InfoGallerySheet::Drop(const QMimeData* mime, int /*effect*/, const QPoint&
 void InfoGallerySheet::MoveImageTo(int row, int before) {
     Gallery* gallery = CurrentGallery();
     if (gallery == nullptr || row < 0 || row >= images_->count()) return;
-    const std::string name = images_->item(row)->text().toStdString();
-    const std::string target = before >= 0 && before < images_->count()
-                                   ? images_->item(before)->text().toStdString()
-                                   : std::string();
+    const std::string name = ImageNameAt(row);
+    const std::string target =
+        before >= 0 && before < images_->count() ? ImageNameAt(before) : std::string();
     gallery->MoveImageBefore(name, target);
     RefillImageList();
     ShowPreview(false);

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -101,6 +102,24 @@ TEST_F(GallerySheet, ReorderDropOfferingOnlyCopyStillMoves) {
     sheet_->SetDragSource(nullptr, -1);
     EXPECT_EQ(GalleryNames(), (Names{"b.jpg", "c.jpg", "a.jpg"}));
     EXPECT_EQ(Rows(), GalleryNames());
+}
+
+// A row's text cannot hold a name that is not UTF-8: the sheet finds the picture by its row.
+TEST_F(GallerySheet, PicturesWhoseNamesAreNotUtf8MoveAndGo) {
+    const std::string odd = "caf\xE9.jpg";
+    Pictures({"a.jpg", "odd.jpg", "b.jpg"});
+    std::filesystem::rename(folder_ + "odd.jpg", folder_ + odd);
+    Select({"a.jpg", odd, "b.jpg"});
+    ExecuteCommand(kGalleryAddFiles);
+    ASSERT_EQ(GalleryNames(), (Names{"a.jpg", odd, "b.jpg"}));
+    sheet_->SelectImage(1);
+    sheet_->MoveSelectedUp();
+    EXPECT_EQ(GalleryNames(), (Names{odd, "a.jpg", "b.jpg"}));
+    sheet_->MoveImageTo(0, 2);
+    EXPECT_EQ(GalleryNames(), (Names{"a.jpg", odd, "b.jpg"}));
+    sheet_->SelectImage(1);
+    sheet_->RemoveSelected();
+    EXPECT_EQ(GalleryNames(), (Names{"a.jpg", "b.jpg"}));
 }
 
 TEST_F(GallerySheet, OneRowListRefusesReorder) {
