@@ -188,10 +188,13 @@ bool Animation::ExportTo(const std::string& target) {
         (name == "data" || platform::PathExists(workingFolder + name))) {
         return false;
     }
+    // The preview's page goes first, so that a page that could not be written is no export
+    // rather than the older preview shipped in its place.
+    if (!HoldsWorkingFolder()) return false;
+    platform::RemoveFile(workingFolder + kPageName);
     SetExporting(true);
     const std::string page = GeneratePage();
     SetExporting(false);
-    // A page that could not be written is no export.
     if (page.empty() || !platform::PathExists(page) || !platform::IsDirectory(folder)) {
         return false;
     }

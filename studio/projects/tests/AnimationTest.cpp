@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files/Hidden.h"
+#include "platform/files/ReplacingWriter.h"
 #include "studio/core/DataFolder.h"
 #include "studio/projects/AnimationFile.h"
 #include "studio/projects/tests/GalleryTesting.h"
@@ -291,6 +292,13 @@ TEST_F(AnimationTest, SavingIntoAFolderMakesAFreshFolderInsideIt) {
         EXPECT_TRUE(fs::is_directory(out + "/" + folder)) << title;
     }
     EXPECT_FALSE(animation.SaveToFolder(env.root().Path("nowhere")));
+    EXPECT_EQ(prompts.calls().back().text, "Failed to save animation successfully");
+
+    // A page that cannot be written is no save, though the preview's page stands there.
+    ASSERT_FALSE(animation.GeneratePage().empty());
+    platform::InjectReplaceFaultForTesting(platform::ReplaceFault::BeforeRename);
+    EXPECT_FALSE(animation.SaveToFolder(out));
+    platform::InjectReplaceFaultForTesting(platform::ReplaceFault::None);
     EXPECT_EQ(prompts.calls().back().text, "Failed to save animation successfully");
 }
 
