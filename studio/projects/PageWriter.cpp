@@ -32,7 +32,8 @@ std::string ZoomableLine(const PageImage& image) {
 }
 
 std::string PlainPictureTag(const PageImage& image) {
-    return "<img src='" + EncodePageUrl(image.zoomSource) +
+    // Escaped as in the viewer line's picture: '&' in an attribute starts a reference.
+    return "<img src='" + EscapeHtml(EncodePageUrl(image.zoomSource)) +
            platform::FormatC("' border='0' width=%d height=%d>", image.zoomWidth, image.zoomHeight);
 }
 

@@ -168,6 +168,10 @@ TEST(PageScan, ViewerLinesNeedASizeAndKeepTheAltText) {
     EXPECT_EQ(again.images[0].alt, "Mum's \"day\" & more");
     model = {again.text, again.headOffset, again.images};
     EXPECT_EQ(BuildPageText(model), converted);
+    // Turned off again, it is a plain picture of the same address.
+    model.images[0].zoomable = false;
+    const std::string plain = BuildPageText(model);
+    EXPECT_NE(plain.find("<img src='x&amp;copy %231.jpg' border='0'"), std::string::npos) << plain;
 }
 
 TEST(PageScan, TheTextScanListsOnlyRealPictureTags) {
