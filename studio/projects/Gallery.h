@@ -214,6 +214,8 @@ private:
     bool inImagePage_ = false;
     // The page text written before the tag being expanded.
     std::string_view writtenBefore_;
+    // Set while a script file is expanded: its text is script code from the start.
+    bool inScript_ = false;
     // Set while an export generates its pages: they are new files, put on disk together
     // with the exported copies before the export counts as done.
     platform::DeferredFlush* flushLater_ = nullptr;

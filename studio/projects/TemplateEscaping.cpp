@@ -146,6 +146,10 @@ OutputPlace PlaceAfter(std::string_view written) {
     return PlaceInsideTag(tag);
 }
 
+OutputPlace PlaceAfterInScript(std::string_view written) {
+    return EndsInsideString(written) ? OutputPlace::ScriptString : OutputPlace::ScriptCode;
+}
+
 std::string EscapeHtml(std::string_view text, bool blanks) {
     std::string out;
     out.reserve(text.size());

@@ -20,6 +20,8 @@ enum class OutputPlace {
 
 // Where text written right after `written` lands.
 OutputPlace PlaceAfter(std::string_view written);
+// The same in a script file (a template's ".js"), which is script code from its first byte.
+OutputPlace PlaceAfterInScript(std::string_view written);
 
 // '&', '<', '>', '"' and '\'' as character references; with `blanks`, white space too.
 std::string EscapeHtml(std::string_view text, bool blanks = false);

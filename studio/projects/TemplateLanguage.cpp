@@ -64,7 +64,11 @@ std::string Gallery::GenerateFromTemplate(const std::string& templatePath,
     if (!ReadWhole(templatePath, text)) return {};
     stopped = false;
     skipDepth = 0;
+    // An image page expanded from a script's tag is a page of its own.
+    const bool outerScript = inScript_;
+    inScript_ = outputName.ends_with(".js");
     const std::string output = ExpandText(text, true);
+    inScript_ = outerScript;
     const std::string path = outputFolder + outputName;
     WriteGeneratedFile(path, output);
     return path;
@@ -158,7 +162,9 @@ std::string Gallery::ExpandTag(const std::string& tag) {
     if (GetBuiltInVariable(word, arguments, text)) {
         NameKind kind = NameKind::Text;
         if (!text.empty() && GetPictureNameKind(word, kind)) {
-            return PlaceName(text, kind, PlaceAfter(writtenBefore_));
+            const OutputPlace place =
+                inScript_ ? PlaceAfterInScript(writtenBefore_) : PlaceAfter(writtenBefore_);
+            return PlaceName(text, kind, place);
         }
         return text;
     }

@@ -105,7 +105,10 @@ TEST_F(GalleryPages, GenerationRenewsPagesDataAndScripts) {
     WriteText(templates + "thumb_t.htm", "htm");
     WriteText(templates + "image_t.htm", "{{imageurl}}");
     WriteText(templates + "t/style.css", "body{}");
-    WriteText(templates + "t/page.js", "var t='{{title}}';var n={{pagetotal}};");
+    // A script file is script code from its start: the names are script strings in it.
+    WriteText(
+        templates + "t/page.js",
+        "var t='{{title}}';var n={{pagetotal}};var p=[{{allimages}}];if(n<1)m={{imagename}};");
     WriteText(templates + "t/upper.JS", "{{title}}");
     fs::create_directories(templates + "t/sub");
     WriteText(work + "old.htm", "stale");
@@ -119,7 +122,8 @@ TEST_F(GalleryPages, GenerationRenewsPagesDataAndScripts) {
     EXPECT_EQ(Pages(), (FileSet{"index1.htm", "index1_1.htm"}));
     // Scripts are expanded (before the pages are counted); other data files are copied.
     EXPECT_EQ(FilesIn(work + "data"), (FileSet{"page.js", "style.css", "upper.JS"}));
-    EXPECT_EQ(ReadFile(work + "data/page.js"), "var t='Trip';var n=7;");
+    EXPECT_EQ(ReadFile(work + "data/page.js"),
+              "var t='Trip';var n=7;var p=[\"p1.jpg\",\"p2.jpg\"];if(n<1)m=\"p1\";");
     EXPECT_EQ(ReadFile(work + "data/upper.JS"), "{{title}}");
     EXPECT_EQ(ReadFile(work + "index1.htm"), "vtt Trip<a href=\"index1_1.htm\">");
     EXPECT_EQ(ReadFile(work + "index1_1.htm"), "p1.jpg");
