@@ -209,6 +209,32 @@ TEST_F(RetryingPage, APictureLoadedFromAFailuresOnLoadIsStillTheViewersDownload)
     EXPECT_TRUE(Near(ShownAt(100, 75), kPicture)) << std::hex << ShownAt(100, 75);
 }
 
+TEST_F(RetryingPage, ANameSetFromAnAbortedLoadsOnLoadLeavesNoDownloadBehind) {
+    LoopbackServer server;
+    const auto a = SolidJpeg(200, 150, 0x20C850);
+    const auto x = SolidJpeg(200, 150, 0x2050C8);
+    server.Serve("/a.jpg", HttpReply::Body(std::string(a.begin(), a.end())).HoldAfter(200));
+    server.Serve("/x.jpg", HttpReply::Body(std::string(x.begin(), x.end())).HoldAfter(200));
+    viewer_->AttachWindow(widget_);
+    viewer_->SetFilename(server.Url("/a.jpg"));
+    ASSERT_TRUE(server.WaitUntilHeld(std::chrono::seconds(10)));
+    // A new name aborts a.jpg; the page answers the abort's OnLoad, heard with the next
+    // frame, by asking for x.jpg.
+    page_.retry = server.Url("/x.jpg");
+    viewer_->SetFilename(JpegFile("b.jpg", 200, 150, 0x808080));
+    viewer_->OnFrameMessage();
+    ASSERT_TRUE(PumpUntil([&] { return server.Requests("/x.jpg") > 0; }));
+    Pump(std::chrono::milliseconds(300));
+    EXPECT_EQ(server.Requests("/x.jpg"), 1);
+    // The page moves on: nothing of x.jpg may land in the picture it asks for now.
+    viewer_->SetFilename(JpegFile("y.jpg", 200, 150, kPicture));
+    ASSERT_TRUE(PumpUntil([&] { return !viewer_->IsLoading(); }));
+    server.Release();
+    Pump(std::chrono::milliseconds(300));
+    viewer_->OnFrameMessage();
+    EXPECT_TRUE(Near(ShownAt(100, 75), kPicture)) << std::hex << ShownAt(100, 75);
+}
+
 TEST_F(RetryingPage, AFailureAfterAPictureLoadedFromAFailuresOnLoadIsStillReported) {
     page_.retry = JpegFile("good.jpg", 200, 150, kPicture);
     viewer_->AttachWindow(widget_);

@@ -180,7 +180,12 @@ bool CVanteloPlugin::LoadFile(const std::string& name) {
     }
     lwfOnLoadPending_ = EndsWithLwf(name);
     // A download still running would pour the rest of its picture into this one's loader.
+    // Its end tells the page with the next frame: a page answering at once with a new name
+    // would start a load inside this one, which this one would then leave running unseen.
+    const bool deferring = deferEvents_;
+    deferEvents_ = true;
     AbortDownload();
+    deferEvents_ = deferring;
     StopLoading();
     loading_ = true;
     downloadClock_.Reset();
