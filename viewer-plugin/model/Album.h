@@ -153,6 +153,7 @@ public:
     // Ends the loader (waiting for it), drops the mouse device, the decoder and the canvas.
     void StopLoader();
     AlbumLoader& Loader() { return loader_; }
+    const AlbumLoader& Loader() const { return loader_; }
 
 private:
     void LoaderThreadProc(D3DWindow* display);

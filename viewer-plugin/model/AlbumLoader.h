@@ -49,7 +49,8 @@ public:
     bool IsRunning() const { return running_; }
 
     platform::Semaphore& LoaderSemaphore() override { return loaderSemaphore_; }
-    platform::Semaphore& CanvasSemaphore() { return canvasSemaphore_; }
+    // Readers of the view take it too, so it is taken from a const loader as well.
+    platform::Semaphore& CanvasSemaphore() const { return canvasSemaphore_; }
     void StopLoading() override;
     void BufferMoved(const std::uint8_t* block) override;
 
@@ -75,6 +76,6 @@ private:
     std::atomic<bool> running_{false};
     bool canvasSized_ = false;  // set before the thread starts
     platform::Semaphore loaderSemaphore_{1, 1};
-    platform::Semaphore canvasSemaphore_{1, 1};
+    mutable platform::Semaphore canvasSemaphore_{1, 1};
     std::thread thread_;
 };

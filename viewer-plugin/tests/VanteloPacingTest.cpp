@@ -156,6 +156,22 @@ TEST_F(Pacing, TeardownDuringAProgressiveLoadLeavesNoThread) {
         << thread_count::ThreadCount() << " threads, " << withServer << " with the server";
 }
 
+// The loader places its first rows on the view while keys move it from the window's thread:
+// both go under the canvas lock (the threaded run checks it).
+TEST_F(Pacing, KeysMoveTheViewWhileAProgressiveLoadPlacesIt) {
+    ASSERT_TRUE(lwf_testing::UseOpenJpegCodec());
+    const auto file = lwf_picture::LwfPicture(600, 520);
+    viewer_->AttachWindow(widget_);
+    viewer_->SetFilename(temp_.Write("p.lwf", std::string(file.begin(), file.end())));
+    const AlbumLoader& loader = viewer_->GetAlbum().Loader();
+    ASSERT_TRUE(PumpUntil([&] { return loader.GetState() != AlbumLoader::kIdle; }));
+    // No messages and no frames in between: nothing else orders the moves and the placing.
+    for (int i = 0; i < 100000 && loader.GetState() == AlbumLoader::kStarted; ++i) {
+        viewer_->OnKeyDown(platform::VK_LEFT, 1);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return !loader.IsRunning(); }));
+}
+
 TEST_F(Pacing, AViewerGivenAWindowAgainAfterTeardownPacesItsFrames) {
     // As a control does when its container deactivates it and activates it again.
     for (int round = 0; round < 2; ++round) {

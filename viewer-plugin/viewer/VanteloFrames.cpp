@@ -205,15 +205,26 @@ void CVanteloPlugin::PaintStatus(ATL_DRAWINFO& info) {
     painting_ = false;
 }
 
+void CVanteloPlugin::MoveView(const std::function<void()>& move) {
+    SemaphoreHold canvas(album_.Loader().CanvasSemaphore(), platform::kWaitForever);
+    move();
+}
+
 void CVanteloPlugin::SetPosition(float x, float y, float z) {
     if (z == 0) return;
-    album_.SetPosition(-x, -y, z);
-    album_.SetDirty();
+    MoveView([&] {
+        album_.SetPosition(-x, -y, z);
+        album_.SetDirty();
+    });
     Redraw();
 }
 
 void CVanteloPlugin::GetPosition(float* x, float* y, float* z) const {
-    const Vector3 p = album_.GetPosition();
+    Vector3 p;
+    {
+        SemaphoreHold canvas(album_.Loader().CanvasSemaphore(), platform::kWaitForever);
+        p = album_.GetPosition();
+    }
     if (x != nullptr) *x = -p.x;
     if (y != nullptr) *y = -p.y;
     if (z != nullptr) *z = p.z;

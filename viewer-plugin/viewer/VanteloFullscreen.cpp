@@ -93,7 +93,7 @@ bool CVanteloPlugin::EnterFullscreen() {
     }
     ResizeRenderTarget(size);
     platform::SetFocus(fullScreen_->handle());
-    album_.FitToWindow(display_ ? display_->GetSize() : size, Album::kFitCentre);
+    MoveView([&] { album_.FitToWindow(display_ ? display_->GetSize() : size, Album::kFitCentre); });
     FireEvent(kChangedPos, true);
     if (host_ != nullptr) {
         host_->OnChangeMode(1, static_cast<short>(size.x), static_cast<short>(size.y));
@@ -120,7 +120,9 @@ void CVanteloPlugin::LeaveFullscreen() {
         const Vector2<int> size = hold_->GetClientRect().GetSize();
         ResizeRenderTarget(size);
         platform::SetFocus(window_);
-        album_.FitToWindow(size, album_.GetFit() != 0 ? album_.GetFit() : Album::kFitCentre);
+        MoveView([&] {
+            album_.FitToWindow(size, album_.GetFit() != 0 ? album_.GetFit() : Album::kFitCentre);
+        });
         FireEvent(kChangedPos, true);
         if (host_ != nullptr) {
             host_->OnChangeMode(0, static_cast<short>(size.x), static_cast<short>(size.y));

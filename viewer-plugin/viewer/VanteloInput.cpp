@@ -52,16 +52,16 @@ void CVanteloPlugin::OnCommand(std::uint32_t id) {
     D3DWindow* display = display_.get();
     switch (id) {
         case kIdZoom50:
-            album_.ZoomToFactor(display, 0.5f);
+            MoveView([&] { album_.ZoomToFactor(display, 0.5f); });
             break;
         case kIdZoom100:
-            album_.ZoomToFactor(display, 1.0f);
+            MoveView([&] { album_.ZoomToFactor(display, 1.0f); });
             break;
         case kIdZoom200:
-            album_.ZoomToFactor(display, 2.0f);
+            MoveView([&] { album_.ZoomToFactor(display, 2.0f); });
             break;
         case kIdCenter:
-            album_.FitToWindow(display->GetSize(), Album::kFitCentre);
+            MoveView([&] { album_.FitToWindow(display->GetSize(), Album::kFitCentre); });
             break;
         case kIdFullscreen:
             EnterFullscreen();
@@ -172,7 +172,7 @@ bool CVanteloPlugin::OnKeyDown(int vk, platform::LPARAM lParam) {
             ReleaseCursor();
             return true;
         case platform::VK_SPACE:
-            album_.FitToWindow(display->GetSize(), Album::kFitCentre);
+            MoveView([&] { album_.FitToWindow(display->GetSize(), Album::kFitCentre); });
             Redraw();
             FireEvent(kChangedPos, true);
             return true;
@@ -184,19 +184,23 @@ bool CVanteloPlugin::OnKeyDown(int vk, platform::LPARAM lParam) {
         default:
             return false;
     }
-    const Vector3 before = album_.GetPosition();
-    if (vk == platform::VK_LEFT) {
-        album_.Pan(display, {-4 * r, 0});
-    } else if (vk == platform::VK_RIGHT) {
-        album_.Pan(display, {4 * r, 0});
-    } else if (modified) {
-        const float step = 0.05f * static_cast<float>(vk == platform::VK_UP ? r : -r);
-        album_.ZoomAt(display, WindowCentre(), step);
-    } else {
-        album_.Pan(display, {0, vk == platform::VK_UP ? -4 * r : 4 * r});
-    }
+    bool moved = false;
+    MoveView([&] {
+        const Vector3 before = album_.GetPosition();
+        if (vk == platform::VK_LEFT) {
+            album_.Pan(display, {-4 * r, 0});
+        } else if (vk == platform::VK_RIGHT) {
+            album_.Pan(display, {4 * r, 0});
+        } else if (modified) {
+            const float step = 0.05f * static_cast<float>(vk == platform::VK_UP ? r : -r);
+            album_.ZoomAt(display, WindowCentre(), step);
+        } else {
+            album_.Pan(display, {0, vk == platform::VK_UP ? -4 * r : 4 * r});
+        }
+        moved = !(album_.GetPosition() == before);
+    });
     // The page (and the studio's info pane) hears of a move by keys as of one by the mouse.
-    if (!(album_.GetPosition() == before)) FireEvent(kChangedPos, true);
+    if (moved) FireEvent(kChangedPos, true);
     return true;
 }
 

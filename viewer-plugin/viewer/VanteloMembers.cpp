@@ -200,10 +200,10 @@ int CVanteloPlugin::get_Fit() const {
 
 void CVanteloPlugin::put_PosX(float value) {
     RequestEdit(kDispPosX);
-    const Vector3 p = album_.GetPosition();
-    if (IsSetting(value) && value != -p.x) {
+    {
         SemaphoreHold canvas(album_.Loader().CanvasSemaphore(), platform::kWaitForever);
-        album_.SetPosition(-value, p.y, p.z);
+        const Vector3 p = album_.GetPosition();
+        if (IsSetting(value) && value != -p.x) album_.SetPosition(-value, p.y, p.z);
     }
     FireViewChange();
 }
@@ -216,10 +216,10 @@ float CVanteloPlugin::get_PosX() const {
 
 void CVanteloPlugin::put_PosY(float value) {
     RequestEdit(kDispPosY);
-    const Vector3 p = album_.GetPosition();
-    if (IsSetting(value) && value != -p.y) {
+    {
         SemaphoreHold canvas(album_.Loader().CanvasSemaphore(), platform::kWaitForever);
-        album_.SetPosition(p.x, -value, p.z);
+        const Vector3 p = album_.GetPosition();
+        if (IsSetting(value) && value != -p.y) album_.SetPosition(p.x, -value, p.z);
     }
     FireViewChange();
 }
@@ -232,11 +232,11 @@ float CVanteloPlugin::get_PosY() const {
 
 void CVanteloPlugin::put_PosZ(float value) {
     RequestEdit(kDispPosZ);
-    const Vector3 p = album_.GetPosition();
-    // A zoom of 0 shows nothing and could not be divided by.
-    if (IsSetting(value) && value != 0 && value != p.z) {
+    {
         SemaphoreHold canvas(album_.Loader().CanvasSemaphore(), platform::kWaitForever);
-        album_.SetPosition(p.x, p.y, value);
+        const Vector3 p = album_.GetPosition();
+        // A zoom of 0 shows nothing and could not be divided by.
+        if (IsSetting(value) && value != 0 && value != p.z) album_.SetPosition(p.x, p.y, value);
     }
     FireViewChange();
 }

@@ -281,6 +281,9 @@ private:
     // RenderFrame with the canvas lock already held.
     bool DrawFrame();
     void StepMove();
+    // Runs a move of the view under the canvas lock, under which the loader places its first
+    // rows; a redraw, which takes the lock itself, comes after.
+    void MoveView(const std::function<void()>& move);
 
     // VanteloPacing.cpp.
     void StartPacing();
