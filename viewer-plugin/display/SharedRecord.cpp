@@ -74,9 +74,11 @@ bool SharedRecord::IsReleaseRequested() const {
 std::int32_t SharedRecord::AddToCount(std::int32_t delta) {
     if (!IsMapped()) return 0;
     auto* count = reinterpret_cast<std::int32_t*>(memory_.data() + kCountOffset);
-    const std::int32_t result = std::atomic_ref<std::int32_t>(*count).fetch_add(delta) + delta;
+    const std::int32_t old = std::atomic_ref<std::int32_t>(*count).fetch_add(delta);
     MarkWritten();
-    return result;
+    // Another process may have left any count there: the sum wraps as the stored one did.
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(old) +
+                                     static_cast<std::uint32_t>(delta));
 }
 
 std::int32_t SharedRecord::CountIn() {

@@ -242,6 +242,9 @@ TEST_F(SharedRecordTest, ACountNoViewersReachKeepsTheWaitAtThatOfThirtyTwo) {
         EXPECT_EQ(sleeps, 32 + 10);
         record.ClearHardwareClaim();
     }
+    // Counting on from the ends of the range wraps, as the stored count does.
+    EXPECT_EQ(record.CountIn(), INT32_MIN);
+    EXPECT_EQ(record.CountOut(), INT32_MAX);
 }
 
 }  // namespace
