@@ -237,6 +237,10 @@ void Binding::Launch(const std::string& name) {
         transfer->Post(transfer, [](Binding& b) { b.DeliverEnd(INET_E_UNKNOWN_PROTOCOL); });
         return;
     }
+    if (NamesNoPlainFile(*url)) {
+        transfer->Post(transfer, [](Binding& b) { b.DeliverEnd(INET_E_RESOURCE_NOT_FOUND); });
+        return;
+    }
     transfer->easy = NewTransfer(*url);
     transfer->multi = curl_multi_init();
     // The write callback receives a pointer to this shared pointer, which the worker keeps.

@@ -1,5 +1,7 @@
 #include "platform/net/CurlSession.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <mutex>
 
@@ -44,6 +46,12 @@ std::optional<std::string> UrlForName(std::string_view name) {
     if (!scheme) return FileUrl(name);
     if (*scheme == "http" || *scheme == "https" || *scheme == "file") return std::string(name);
     return std::nullopt;
+}
+
+bool NamesNoPlainFile(const std::string& url) {
+    const std::string path = PathFromFileUrl(url);
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 CURL* NewTransfer(const std::string& url) {

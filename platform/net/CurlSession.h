@@ -17,6 +17,10 @@ namespace platform::net_detail {
 // other scheme.
 std::optional<std::string> UrlForName(std::string_view name);
 
+// Whether a file URL names something that is there but no plain file: a named pipe or a
+// device would hold the transfer until a writer comes, and no abort could end it.
+bool NamesNoPlainFile(const std::string& url);
+
 // A transfer handle with the rules every fetch follows: only http, https and file, a few
 // redirects and only to http or https, a connect timeout, HTTP errors as failures. Null
 // when the library cannot make one.

@@ -39,6 +39,7 @@ HRESULT FetchUrl(std::string_view name, std::chrono::milliseconds timeout, std::
     body->clear();
     const std::optional<std::string> url = net_detail::UrlForName(name);
     if (!url) return INET_E_UNKNOWN_PROTOCOL;
+    if (net_detail::NamesNoPlainFile(*url)) return INET_E_RESOURCE_NOT_FOUND;
     CURL* transfer = net_detail::NewTransfer(*url);
     if (transfer == nullptr) return E_OUTOFMEMORY;
     Sink sink{{}, limit};

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <string>
@@ -21,6 +22,8 @@ TEST(FetchUrl, ReturnsTheBodyOrAFailureWithNothing) {
     server.Serve("/version.txt", HttpReply::Body("1.74\n"));
     server.Serve("/large", HttpReply::Body(std::string(5000, 'a')));
     const std::string file = temp.Write("local.txt", "here");
+    const std::string pipe = temp.Path("pipe.txt");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const struct {
         std::string name;
         std::size_t limit;
@@ -33,6 +36,7 @@ TEST(FetchUrl, ReturnsTheBodyOrAFailureWithNothing) {
         {server.Url("/large"), 5000, S_OK, std::string(5000, 'a')},
         {server.Url("/gone"), 1024, INET_E_OBJECT_NOT_FOUND, ""},
         {"gopher://127.0.0.1/", 1024, INET_E_UNKNOWN_PROTOCOL, ""},
+        {pipe, 1024, INET_E_RESOURCE_NOT_FOUND, ""},  // would wait for a writer
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -171,6 +172,8 @@ TEST_F(UrlMonikerTest, FailuresEndInOneStopWithoutALastNotification) {
     server.Serve("/loop", HttpReply::Redirect("/loop"));
     server.Serve("/error", HttpReply::Status(500, "broken"));
     server.Serve("/tofile", HttpReply::Redirect("file:///etc/hostname"));
+    const std::string pipe = temp.Path("picture.jpg");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const struct {
         std::string name;
         HRESULT result;
@@ -184,6 +187,9 @@ TEST_F(UrlMonikerTest, FailuresEndInOneStopWithoutALastNotification) {
         {"ftp://127.0.0.1/x.jpg", INET_E_UNKNOWN_PROTOCOL},
         {"javascript:alert(1)", INET_E_UNKNOWN_PROTOCOL},
         {temp.Path("no such file.jpg"), INET_E_RESOURCE_NOT_FOUND},
+        // No writer would ever come: the pipe must not hold the binding nor its abort.
+        {pipe, INET_E_RESOURCE_NOT_FOUND},
+        {"file://" + pipe, INET_E_RESOURCE_NOT_FOUND},
         {"http://127.0.0.1:1/refused.jpg", INET_E_CANNOT_CONNECT},
     };
     for (const auto& c : cases) {
