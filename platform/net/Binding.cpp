@@ -181,6 +181,9 @@ void RunTransfer(std::shared_ptr<Transfer> self) {
             if (length > 0) t.announced = static_cast<std::uint64_t>(length);
             t.lengthRead = true;
         }
+        // A local file cut short while it was read ends without an error of the library's,
+        // as a server's short answer would give: what did not come is a failure all the same.
+        if (Succeeded(result) && t.received < t.announced) result = INET_E_DOWNLOAD_FAILURE;
     }
     t.Post(self, [result](Binding& b) { b.DeliverEnd(result); });
 }

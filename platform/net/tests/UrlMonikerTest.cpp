@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -200,6 +201,23 @@ TEST_F(UrlMonikerTest, FailuresEndInOneStopWithoutALastNotification) {
         EXPECT_EQ(r->lasts, 0);
         EXPECT_FALSE(r->binding);
     }
+}
+
+// Cut at the first notification, the file ends before the worker, which reads at most 8 MiB
+// ahead of the reader, can have reached its old end.
+TEST_F(UrlMonikerTest, ALocalFileCutShortWhileItIsReadFails) {
+    const std::string path = temp.Write("big.bin", PatternBytes(24 << 20));
+    ComPtr<Recorder> r;
+    r.Attach(new Recorder);
+    r->onData = [&](Recorder&) {
+        if (std::filesystem::file_size(path) > (9 << 20))
+            std::filesystem::resize_file(path, 9 << 20);
+        return S_OK;
+    };
+    ASSERT_EQ(Bind(path, r.get()), MK_S_ASYNCHRONOUS);
+    ASSERT_TRUE(queue.RunUntil([&] { return r->stops > 0; }));
+    EXPECT_EQ(r->stopResult, INET_E_DOWNLOAD_FAILURE);
+    EXPECT_EQ(r->lasts, 0);
 }
 
 TEST_F(UrlMonikerTest, AbortDeliversTheStopBeforeItReturnsAndNothingAfter) {
