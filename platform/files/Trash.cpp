@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "platform/files/PathText.h"
 #include "platform/text/Text.h"
@@ -103,6 +105,21 @@ std::string VolumeTrashDirectory(const std::string& topdir, bool create) {
     return {};
 }
 
+// The name a file takes in the trash, `suffix` keeping it apart from another of its name. A
+// long name is cut (its extension kept, no letter split) so that its info file's name, 10
+// bytes longer, still fits in a name; the info file keeps the whole path.
+std::string TrashName(const std::string& name, const std::string& suffix) {
+    constexpr std::size_t kInfoEnding = std::string_view(".trashinfo").size();
+    constexpr std::size_t kLongest = NAME_MAX - kInfoEnding;
+    if (name.size() + suffix.size() <= kLongest) return name + suffix;
+    const std::size_t dot = name.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot > 0 && name.size() - dot <= 16;
+    const std::string extension = hasExtension ? name.substr(dot) : std::string();
+    std::size_t keep = kLongest - suffix.size() - extension.size();
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    return name.substr(0, keep) + extension + suffix;
+}
+
 FileError MoveIntoTrash(const std::string& path, const std::string& trash,
                         const std::string& recordedPath, std::string* trashedAs) {
     const std::string files = trash + "/files";
@@ -114,7 +131,7 @@ FileError MoveIntoTrash(const std::string& path, const std::string& trash,
     const std::string record = "[Trash Info]\nPath=" + PercentEncodePath(recordedPath) +
                                "\nDeletionDate=" + DeletionDate() + "\n";
     for (int n = 1; n < 10000; ++n) {
-        const std::string candidate = n == 1 ? name : name + FormatC(".%d", n);
+        const std::string candidate = TrashName(name, n == 1 ? std::string() : FormatC(".%d", n));
         const std::string infoFile = info + "/" + candidate + ".trashinfo";
         // The info file, made exclusively, reserves the name in the trash.
         const int fd = ::open(infoFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

@@ -75,6 +75,14 @@ TEST(Trash, DeletedFilesLandInTheHomeTrashWithTheirInfoFiles) {
     EXPECT_EQ(where, dir.Path("data/Trash/files/a b%.jpg.2"));
     EXPECT_EQ(ReadFile(where), "second");
     EXPECT_TRUE(platform::PathExists(dir.Path("data/Trash/info/a b%.jpg.2.trashinfo")));
+    // Names as long as a name may be keep their info file's name within that length.
+    const std::string longest = std::string(251, 'n') + ".jpg";
+    for (const char* content : {"first", "second"}) {
+        dir.Write("pics/" + longest, content);
+        ASSERT_EQ(platform::MoveToTrash(dir.Path("pics/" + longest), &where), FileError::None);
+        EXPECT_EQ(ReadFile(where), content);
+        EXPECT_TRUE(where.ends_with(".jpg") || where.ends_with(".jpg.2")) << where;
+    }
     ASSERT_EQ(platform::MoveToTrash(dir.Path("pics"), &where), FileError::None);
     EXPECT_TRUE(platform::IsDirectory(dir.Path("data/Trash/files/pics")));
 
