@@ -206,9 +206,11 @@ bool FileView::RenameItem(int row, const std::string& newName) {
     const std::string oldCompanion = CompanionPath(oldPath, ".vte");
     if (!oldCompanion.empty() && PathExists(oldCompanion) && entry->record &&
         entry->record->kind != kKindFolder) {
+        // A new extension alone leaves the animation's name as it is.
         const std::string newCompanion = CompanionPath(newPath, ".vte");
         if (newCompanion.empty() ||
-            platform::RenameNoReplace(oldCompanion, newCompanion) != platform::FileError::None) {
+            (newCompanion != oldCompanion &&
+             platform::RenameNoReplace(oldCompanion, newCompanion) != platform::FileError::None)) {
             platform::RenameNoReplace(newPath, oldPath);
             return false;
         }

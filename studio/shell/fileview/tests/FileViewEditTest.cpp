@@ -49,6 +49,10 @@ TEST_F(FileViewEditTest, RenamingTakesTheAnimationAlongAndNeverReplaces) {
     EXPECT_FALSE(FileExists(temp.Path("a.vte")));
     EXPECT_EQ(view.FindItem("a.jpg"), -1);
     EXPECT_EQ(view.GetItemRecord(view.FindItem("b.jpg"))->kind, kKindPicture);
+    // A new extension alone keeps the animation's name, which is still the picture's.
+    ASSERT_TRUE(view.RenameItem(view.FindItem("b.jpg"), "b.jpeg"));
+    ASSERT_TRUE(view.RenameItem(view.FindItem("b.jpeg"), "b.jpg"));
+    EXPECT_EQ(ReadFile(temp.Path("b.vte")), "animation");
 
     // Onto an existing picture: refused, both stay.
     const std::uint64_t size = GetFileSize(temp.Path("c.jpg"));
