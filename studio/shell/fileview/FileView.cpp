@@ -42,6 +42,9 @@ FileView::FileView(QWidget* parent) : QListWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(true);
     setAcceptDrops(true);
+    // Drags reach the items through the viewport, which a list whose items stay in place
+    // stops taking drops; the view's own setting does not reach it.
+    viewport()->setAcceptDrops(true);
     setDropIndicatorShown(false);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
@@ -198,11 +201,13 @@ void FileView::ApplyListing(FolderListing& listing) {
             if (found != fresh.end()) {
                 found->second->record.reset();  // the item stays as it is
             } else {
+                if (item(row) == hotItem_) hotItem_ = nullptr;  // a drag may be over it
                 delete takeItem(row);
             }
         }
     } else {
         renaming_ = QPersistentModelIndex();
+        hotItem_ = nullptr;
         clear();
         images_.CutToFixed();
         GiveBackMemory();

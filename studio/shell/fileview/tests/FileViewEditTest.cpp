@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "studio/core/FileSelection.h"
 #include "studio/core/ShellUtils.h"
 #include "studio/shell/FileDataSource.h"
 #include "studio/shell/fileview/FileView.h"
@@ -67,6 +68,44 @@ TEST_F(FileViewEditTest, RenamingTakesTheAnimationAlongAndNeverReplaces) {
     EXPECT_TRUE(FileExists(temp.Path("b.vte")));
     EXPECT_FALSE(FileExists(temp.Path("d.jpg")));
     EXPECT_EQ(ReadFile(temp.Path("d.vte")), "someone else's animation");
+}
+
+// Files dragged over the list find its folders, even when a refresh takes away the one under
+// the drag, and a drop with Ctrl copies them in.
+TEST_F(FileViewEditTest, DragsFindFoldersThroughRefreshesAndDropsCopyWithCtrl) {
+    MakeFolder("album");
+    MakeFolder("other");
+    TempDir source;
+    source.Write("p.jpg", "picture");
+    FileSelection dragged;
+    dragged.SetFromNames(source.path(), {"p.jpg"});
+    const std::unique_ptr<QMimeData> mime = CreateFileDataSource(dragged);
+    ASSERT_NE(mime, nullptr);
+    view.resize(600, 400);
+    view.show();
+    Show();
+    const auto at = [&](const char* name) {
+        return view.visualItemRect(view.item(view.FindItem(name))).center();
+    };
+    const auto moveOver = [&](const char* name) {
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at(name), actions, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.viewport(), &enter);
+        QDragMoveEvent move(at(name), actions, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.viewport(), &move);
+        return move.isAccepted();
+    };
+    ASSERT_TRUE(moveOver("album"));
+    ASSERT_EQ(::rmdir(temp.Path("album").c_str()), 0);
+    view.Refresh();
+    ASSERT_TRUE(ServeEventsUntil([&] { return view.FindItem("album") < 0; }));
+    ASSERT_TRUE(moveOver("other"));
+    QDropEvent drop(QPointF(at("other")), Qt::CopyAction | Qt::MoveAction, mime.get(),
+                    Qt::LeftButton, Qt::ControlModifier);
+    QCoreApplication::sendEvent(view.viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(ReadFile(temp.Path("other/p.jpg")), "picture");
+    EXPECT_EQ(ReadFile(source.Path("p.jpg")), "picture");
 }
 
 TEST_F(FileViewEditTest, ARenamedPictureKeepsItsThumbnailAndFacts) {
