@@ -123,6 +123,9 @@ void FileView::SetFolder(const PidlPath& folder) {
     if (!merge_) {
         StopWatcher();
         if (!folderText_.empty()) StartWatcher();
+    } else {
+        // The folder may have been made anew under its name since its watch ended.
+        StartWatcher();
     }
     if (folder != folder_) {
         std::lock_guard hold(lock_);

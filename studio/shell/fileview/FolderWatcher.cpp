@@ -31,6 +31,7 @@ bool FolderWatcher::Start(const std::string& folder) {
         return false;
     }
     pending_ = false;
+    lost_ = false;
     thread_ = std::thread([this, notify, stop = stopEvent_] { Run(notify, stop); });
     return true;
 }
@@ -57,8 +58,20 @@ void FolderWatcher::Run(int notify, int stop) {
         if (fds[0].revents == 0) continue;
         // Every event counts as a change, a queue overflow too: drain them all.
         bool any = false;
-        while (::read(notify, buffer, sizeof buffer) > 0) any = true;
+        bool gone = false;
+        for (ssize_t got; (got = ::read(notify, buffer, sizeof buffer)) > 0;) {
+            any = true;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                constexpr std::uint32_t kFolderGone =
+                    IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
+                gone = gone || (event->mask & kFolderGone) != 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        if (gone) lost_ = true;
         if (any && !pending_.exchange(true)) changed_();
+        if (gone) break;
     }
     ::close(notify);
 }

@@ -20,7 +20,9 @@ public:
     bool Start(const std::string& folder);
     // Waits for the thread to end.
     void Stop();
-    bool IsRunning() const { return thread_.joinable(); }
+    // False too once the folder itself went (deleted, moved away, unmounted): the watch ends
+    // with it, and one of a folder made again under its name must be started anew.
+    bool IsRunning() const { return thread_.joinable() && !lost_; }
 
 private:
     void Run(int notify, int stop);
@@ -28,5 +30,6 @@ private:
     std::atomic<bool>& pending_;
     std::function<void()> changed_;
     std::thread thread_;
+    std::atomic<bool> lost_{false};
     int stopEvent_ = -1;
 };

@@ -134,6 +134,16 @@ TEST(FileViewLoadTest, AFileCopiedInIsAddedWithoutDecodingTheOthersAgain) {
     EXPECT_EQ(view.count(), 5);  // "incoming" and four pictures
     for (int row = 1; row < view.count(); ++row)
         EXPECT_GE(view.GetItemSlot(row), kFirstThumbnailSlot);
+
+    // The folder deleted and made again under its name is watched again once shown again.
+    std::filesystem::remove_all(temp.path());
+    std::filesystem::create_directory(temp.path());
+    view.Refresh();
+    ASSERT_TRUE(ServeEventsUntil([&] { return view.count() == 0 && view.IsLoadComplete(); }));
+    EXPECT_TRUE(view.IsWatching());
+    CopyIn(temp, "e.jpg", "x");
+    // "incoming", made again, and the picture.
+    EXPECT_TRUE(ServeEventsUntil([&] { return view.count() == 2 && view.IsLoadComplete(); }));
 }
 
 TEST(FileViewLoadTest, DestroyingTheListWaitsForItsWorkers) {
