@@ -426,12 +426,12 @@ void FileView::RefreshItemImage(const std::string& path) {
 
 void FileView::MarkCut(const PidlPath& folder, const std::vector<PidlPath>& items) {
     const bool here = folder.IsValid() && folder == folder_;
+    // Looked up, not searched: a whole large folder may be cut.
+    const std::set<PidlPath> marked =
+        here ? std::set<PidlPath>(items.begin(), items.end()) : std::set<PidlPath>();
     for (int row = 0; row < count(); ++row) {
         auto* entry = static_cast<FileListItem*>(item(row));
-        bool cut = false;
-        if (here && entry->record) {
-            for (const PidlPath& one : items) cut = cut || one == entry->record->item;
-        }
+        const bool cut = entry->record && marked.contains(entry->record->item);
         entry->cut = cut;
         // A cut item shows faded until it is pasted or the marks are cleared.
         entry->setForeground(cut ? QColor(128, 128, 128) : QColor(0, 0, 0));
@@ -455,12 +455,21 @@ void FileView::SelectAll() {
 void FileView::SelectImages() {
     // One selection of all pictures at once: item by item would refill the selection for
     // every one of them.
-    QItemSelection pictures;
-    for (int row = 0; row < count(); ++row) {
+    // One range for each run of pictures: a range each would make every later look at the
+    // selection go through thousands of them.
+    const auto isPicture = [this](int row) {
         const FileItem* record = GetItemRecord(row);
-        if (record == nullptr || record->kind != kKindPicture) continue;
-        const QModelIndex at = model()->index(row, 0);
-        pictures.select(at, at);
+        return record != nullptr && record->kind == kKindPicture;
+    };
+    QItemSelection pictures;
+    for (int row = 0; row < count();) {
+        if (!isPicture(row)) {
+            ++row;
+            continue;
+        }
+        const int first = row;
+        while (row < count() && isPicture(row)) ++row;
+        pictures.select(model()->index(first, 0), model()->index(row - 1, 0));
     }
     {
         const QSignalBlocker once(this);

@@ -110,9 +110,8 @@ QMenu* FileView::PrepareContextMenu() {
     FindAction(imageMenu_, kRename)->setEnabled(!chosen.isEmpty());
     bool folder = false;
     bool page = false;
-    for (int row = 0; row < count(); ++row) {
-        if (!item(row)->isSelected()) continue;
-        const FileItem* record = GetItemRecord(row);
+    for (const QListWidgetItem* entry : chosen) {
+        const FileItem* record = GetItemRecord(row(entry));
         if (record == nullptr) continue;
         folder = folder || record->kind == kKindFolder;
         page = page || record->kind == kKindPage;

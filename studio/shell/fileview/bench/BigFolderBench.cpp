@@ -105,6 +105,28 @@ void BM_SelectAll20000(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectAll20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// Every picture selected, its menu made ready and all of them cut: each a pass over the list.
+void BM_SelectImagesMenuAndCut20000(benchmark::State& state) {
+    LoadedList list;
+    std::vector<PidlPath> items;
+    for (int row = 0; row < list.view.count(); ++row) {
+        if (const FileItem* record = list.view.GetItemRecord(row)) items.push_back(record->item);
+    }
+    for (auto _ : state) {
+        list.view.SelectImages();
+        list.view.PrepareContextMenu();
+        list.view.MarkCut(list.view.GetFolder(), items);
+        state.PauseTiming();
+        list.view.clearSelection();
+        state.ResumeTiming();
+    }
+    state.counters["items"] = list.view.count();
+}
+BENCHMARK(BM_SelectImagesMenuAndCut20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
 // From the refresh request until the list is current again, thumbnails kept.
 void BM_Refresh20000(benchmark::State& state) {
     LoadedList list;
