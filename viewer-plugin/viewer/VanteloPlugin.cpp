@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/com/Bstr.h"
@@ -27,6 +28,20 @@ namespace {
 bool EndsWithLwf(const std::string& name) {
     return platform::EndsWithNoCase(name, ".lwf");
 }
+
+// While it lives, events are queued for the next frame instead of told at once.
+class EventsHeldBack {
+public:
+    explicit EventsHeldBack(bool& deferEvents)
+        : deferEvents_(deferEvents), before_(std::exchange(deferEvents, true)) {}
+    ~EventsHeldBack() { deferEvents_ = before_; }
+    EventsHeldBack(const EventsHeldBack&) = delete;
+    EventsHeldBack& operator=(const EventsHeldBack&) = delete;
+
+private:
+    bool& deferEvents_;
+    bool before_;
+};
 
 }  // namespace
 
@@ -182,10 +197,10 @@ bool CVanteloPlugin::LoadFile(const std::string& name) {
     // A download still running would pour the rest of its picture into this one's loader.
     // Its end tells the page with the next frame: a page answering at once with a new name
     // would start a load inside this one, which this one would then leave running unseen.
-    const bool deferring = deferEvents_;
-    deferEvents_ = true;
-    AbortDownload();
-    deferEvents_ = deferring;
+    {
+        const EventsHeldBack held(deferEvents_);
+        AbortDownload();
+    }
     StopLoading();
     loading_ = true;
     downloadClock_.Reset();
@@ -322,10 +337,8 @@ void CVanteloPlugin::CheckDownloadHead(const std::uint8_t* data, std::size_t siz
     frameClock_.Reset();
     Redraw();
     // Queued, so the page hears of it with the next frame, as of any other failed load.
-    const bool deferring = deferEvents_;
-    deferEvents_ = true;
+    const EventsHeldBack held(deferEvents_);
     FireEvent(kOnLoad, true);
-    deferEvents_ = deferring;
 }
 
 void CVanteloPlugin::OnDownloadComplete(CVanteloPlugin* viewer, Downloader* download,
@@ -375,10 +388,8 @@ void CVanteloPlugin::OnDownloadComplete(CVanteloPlugin* viewer, Downloader* down
             viewer->ActivateInput();
             if (!(loaderStarted && viewer->lwfOnLoadPending_)) {
                 // Queued, so the page hears of it with the next frame.
-                const bool deferring = viewer->deferEvents_;
-                viewer->deferEvents_ = true;
+                const EventsHeldBack held(viewer->deferEvents_);
                 viewer->FireEvent(kOnLoad, true);
-                viewer->deferEvents_ = deferring;
             }
         }
         viewer->frameClock_.Reset();

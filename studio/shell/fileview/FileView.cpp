@@ -120,13 +120,10 @@ void FileView::SetFolder(const PidlPath& folder) {
     // on one meanwhile would act on a same-named file of the new folder.
     if (text != folderText_ && count() > 0) ForgetShownItems();
     folderText_ = text;
-    if (!merge_) {
-        StopWatcher();
-        if (!folderText_.empty()) StartWatcher();
-    } else {
-        // The folder may have been made anew under its name since its watch ended.
-        StartWatcher();
-    }
+    // Another folder gets a watch of its own. The same folder keeps its watch, or gets one
+    // anew when it was made again under its name since its watch ended.
+    if (!merge_) StopWatcher();
+    StartWatcher();
     if (folder != folder_) {
         std::lock_guard hold(lock_);
         folder_ = folder;
